@@ -88,6 +88,11 @@ private:
   void EnsureListed();
 };
 
+// A URL text ("http://joe:secret@host/a.xml") or host text
+// ("joe:secret@host") as messages and the log may show it: a password written
+// into it becomes "***" ("http://joe:***@host/a.xml").
+std::string HidePassword(const std::string& text);
+
 // Raises std::out_of_range "List index out of bounds (index)" (the folder
 // listing and recent-URL lists).
 [[noreturn]] void RaiseListIndexError(int index);

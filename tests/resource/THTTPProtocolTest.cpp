@@ -245,6 +245,39 @@ TEST_F(HttpDriverTest, TrafficIsLoggedAtLevelFiveOnly)
   EXPECT_TRUE(log.Lines.empty());
 }
 
+// A user name and password written into the address go to the server, but
+// neither into the traffic log (where the Authorization header carried them
+// in Base64) nor into error messages.
+TEST_F(HttpDriverTest, CredentialsOfTheAddressStayOutOfTheLogAndTheMessages)
+{
+  LogCapture log({1, 2, 5});
+  const std::string hidden = "http://joe:***@127.0.0.1:" + std::to_string(Server->Port()) + "/";
+  TURL url("http://joe:s3cret@127.0.0.1:" + std::to_string(Server->Port()) + "/a.xml");
+  std::string text;
+  url.GetFile(text);
+  EXPECT_EQ(text, "<a/>\r\n");
+  EXPECT_TRUE(Contains(Server->RequestLog(), "Authorization: Basic am9lOnMzY3JldA==")) << Server->RequestLog();
+  url.SetFileName("missing.xml");
+  try {
+    url.GetFile(text);
+    FAIL() << "no error";
+  } catch (const EHTTPError& e) {
+    EXPECT_EQ(std::string(e.what()), "HTTP/1.0 404 File not found: " + hidden + "missing.xml");
+  }
+  url.SetURL("http://joe:s3cret@127.0.0.1:" + std::to_string(FreeLocalPort()) + "/a.xml");
+  try {
+    url.GetFile(text);
+    FAIL() << "no error";
+  } catch (const EHTTPError& e) {
+    EXPECT_FALSE(Contains(e.what(), "s3cret")) << e.what();
+    EXPECT_TRUE(Contains(e.what(), "joe:***@")) << e.what();
+  }
+  std::string logged = ReadTestFile(log.LogFile());
+  EXPECT_TRUE(Contains(logged, "\r\nAuthorization: ***\r\n")) << logged;
+  EXPECT_FALSE(Contains(logged, "am9lOnMzY3JldA==")) << logged;
+  EXPECT_FALSE(Contains(logged, "s3cret")) << logged;
+}
+
 TEST_F(HttpDriverTest, ReadOnlyDriverIgnoresWritesAndListsNothing)
 {
   TURL url(URL("a.xml"));
