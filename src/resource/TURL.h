@@ -42,6 +42,10 @@ public:
   // reason here, so an empty listing is not taken for an empty folder.
   std::string ListError;
   TURLProtocol Protocol = TURLProtocol::file;
+  // The scheme as written, for an unknown protocol ("https", "HTTP"); empty
+  // for the known ones. The HTTP driver, which serves unknown protocols,
+  // fetches the URL with it, so an https address is never read as plain http.
+  std::string Scheme;
   std::string Host;
   std::string Path;
   std::string FileName;
@@ -83,6 +87,11 @@ public:
 private:
   void EnsureListed();
 };
+
+// A URL text ("http://joe:secret@host/a.xml") or host text
+// ("joe:secret@host") as messages and the log may show it: a password written
+// into it becomes "***" ("http://joe:***@host/a.xml").
+std::string HidePassword(const std::string& text);
 
 // Raises std::out_of_range "List index out of bounds (index)" (the folder
 // listing and recent-URL lists).

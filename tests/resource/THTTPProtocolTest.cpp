@@ -99,6 +99,49 @@ TEST_F(HttpDriverTest, RedirectsAreFollowed)
   EXPECT_EQ(text, "<p>inside</p>");
 }
 
+// An https address was printed and fetched as plain http. It is fetched over
+// TLS, the server's certificate checked; a redirect may lead from http to
+// https, never back.
+TEST_F(HttpDriverTest, HttpsIsFetchedOverTlsWithTheCertificateChecked)
+{
+  HttpTestServer trusted(*Folder, HttpTestServer::TCertificate::Trusted);
+  HttpTestServer expired(*Folder, HttpTestServer::TCertificate::Expired);
+  THTTPProtocol driver;
+  auto failure = [&driver](const std::string& address) {
+    TURL url(address);
+    std::string text = "stale";
+    try {
+      driver.GetFile(url, text);
+    } catch (const EHTTPError& e) {
+      EXPECT_EQ(text, "");
+      return std::string(e.what());
+    }
+    return "no error, read: " + text;
+  };
+  const std::string plain = "https://127.0.0.1:" + std::to_string(Server->Port()) + "/a.xml";
+  EXPECT_EQ(TURL(plain).GetURL(), plain);
+  std::string message = failure(plain);
+  EXPECT_TRUE(Contains(message, "HTTP request for \"" + plain + "\" failed: SSL connect error")) << message;
+
+  message = failure(trusted.BaseURL() + "a.xml");  // not among the system's certificates
+  EXPECT_TRUE(Contains(message, "SSL certificate problem: self-signed certificate")) << message;
+
+  driver.CAFile = HttpTestServer::TrustedCertificateFile();
+  TURL secure(trusted.BaseURL() + "a.xml");
+  std::string text;
+  driver.GetFile(secure, text);
+  EXPECT_EQ(text, "<a/>\r\n");
+  message = failure(expired.BaseURL() + "a.xml");
+  EXPECT_TRUE(Contains(message, "SSL certificate problem: certificate has expired")) << message;
+
+  TURL upgraded(URL("_redirect?") + trusted.BaseURL() + "a.xml");
+  driver.GetFile(upgraded, text);
+  EXPECT_EQ(text, "<a/>\r\n");
+  message = failure(trusted.BaseURL() + "_redirect?" + URL("a.xml"));
+  EXPECT_TRUE(Contains(message, "Protocol \"http\" not supported or disabled")) << message;
+  EXPECT_TRUE(Contains(trusted.RequestLog(), "GET /_redirect?")) << trusted.RequestLog();
+}
+
 TEST_F(HttpDriverTest, ErrorStatusRaisesWithStatusAndURL)
 {
   TURL url(URL("missing.xml"));
@@ -147,6 +190,53 @@ TEST_F(HttpDriverTest, StalledTransferGivesUp)
   }
 }
 
+// A body without end (or one beyond the limit) fails clearly instead of
+// taking all memory, and the driver goes on serving the next request.
+TEST_F(HttpDriverTest, ResponsesStopAtTheSizeLimitAndTheNextRequestWorks)
+{
+  THTTPProtocol driver;
+  driver.MaxSize = std::size_t(4) << 20;
+  TURL endless(URL("_endless"));
+  std::string text = "stale";
+  std::string message;
+  try {
+    driver.GetFile(endless, text);
+  } catch (const EHTTPError& e) {
+    message = e.what();
+  }
+  EXPECT_EQ(message, "HTTP request for \"" + URL("_endless") + "\" failed: the response is larger than 4 MB");
+  EXPECT_EQ(text, "");
+  TURL small(URL("a.xml"));
+  driver.GetFile(small, text);
+  EXPECT_EQ(text, "<a/>\r\n");
+
+  driver.MaxSize = 255;  // the server names the size of bytes.bin (256) beforehand
+  TURL sized(URL("bytes.bin"));
+  try {
+    driver.GetFile(sized, text);
+    FAIL() << "no error";
+  } catch (const EHTTPError& e) {
+    EXPECT_EQ(std::string(e.what()), "HTTP request for \"" + URL("bytes.bin") + "\" failed: the response is larger than 255 bytes");
+  }
+}
+
+// A server that trickles a byte now and then never trips the stall limit: a
+// response that goes on too long in all is given up.
+TEST_F(HttpDriverTest, TricklingResponseGivesUpAtTheTotalLimit)
+{
+  THTTPProtocol driver;
+  driver.StallTimeout = 1;
+  driver.TransferTimeout = 2;
+  TURL url(URL("_drip"));
+  std::string text;
+  try {
+    driver.GetFile(url, text);
+    FAIL() << "no error";
+  } catch (const EHTTPError& e) {
+    EXPECT_TRUE(Contains(e.what(), "HTTP request for \"" + URL("_drip") + "\" failed: Timeout was reached")) << e.what();
+  }
+}
+
 TEST_F(HttpDriverTest, TrafficIsLoggedAtLevelFiveOnly)
 {
   LogCapture log({1, 2, 5});
@@ -166,10 +256,54 @@ TEST_F(HttpDriverTest, TrafficIsLoggedAtLevelFiveOnly)
   EXPECT_TRUE(receivedBody);
   EXPECT_TRUE(Contains(ReadTestFile(log.LogFile()), "> GET /a.xml HTTP/1.1\r\n"));
 
+  // Of a large body only the start is logged, and the rest is counted.
+  WriteTestFile(*Folder + "large.txt", std::string(1000000, 'x'));
+  log.Lines.clear();
+  url.SetURL(URL("large.txt"));
+  url.GetFile(text);
+  EXPECT_EQ(text.size(), 1000000u);
+  std::size_t logged = 0;
+  for (const auto& line : log.Lines) logged += line.second.size();
+  EXPECT_LT(logged, 70000u);
+  EXPECT_EQ(log.Lines.back().second, "(934464 more bytes of the body not logged)");
+
   log.Lines.clear();
   AppLog().SetLevels(TzevLog::MakeLevels({1, 2, 3, 4}));
   url.GetFile(text);
   EXPECT_TRUE(log.Lines.empty());
+}
+
+// A user name and password written into the address go to the server, but
+// neither into the traffic log (where the Authorization header carried them
+// in Base64) nor into error messages.
+TEST_F(HttpDriverTest, CredentialsOfTheAddressStayOutOfTheLogAndTheMessages)
+{
+  LogCapture log({1, 2, 5});
+  const std::string hidden = "http://joe:***@127.0.0.1:" + std::to_string(Server->Port()) + "/";
+  TURL url("http://joe:s3cret@127.0.0.1:" + std::to_string(Server->Port()) + "/a.xml");
+  std::string text;
+  url.GetFile(text);
+  EXPECT_EQ(text, "<a/>\r\n");
+  EXPECT_TRUE(Contains(Server->RequestLog(), "Authorization: Basic am9lOnMzY3JldA==")) << Server->RequestLog();
+  url.SetFileName("missing.xml");
+  try {
+    url.GetFile(text);
+    FAIL() << "no error";
+  } catch (const EHTTPError& e) {
+    EXPECT_EQ(std::string(e.what()), "HTTP/1.0 404 File not found: " + hidden + "missing.xml");
+  }
+  url.SetURL("http://joe:s3cret@127.0.0.1:" + std::to_string(FreeLocalPort()) + "/a.xml");
+  try {
+    url.GetFile(text);
+    FAIL() << "no error";
+  } catch (const EHTTPError& e) {
+    EXPECT_FALSE(Contains(e.what(), "s3cret")) << e.what();
+    EXPECT_TRUE(Contains(e.what(), "joe:***@")) << e.what();
+  }
+  std::string logged = ReadTestFile(log.LogFile());
+  EXPECT_TRUE(Contains(logged, "\r\nAuthorization: ***\r\n")) << logged;
+  EXPECT_FALSE(Contains(logged, "am9lOnMzY3JldA==")) << logged;
+  EXPECT_FALSE(Contains(logged, "s3cret")) << logged;
 }
 
 TEST_F(HttpDriverTest, ReadOnlyDriverIgnoresWritesAndListsNothing)
