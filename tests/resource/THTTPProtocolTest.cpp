@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "CancelledWork.h"
 #include "HttpTestServer.h"
 #include "LogCapture.h"
 #include "TestSupport.h"
@@ -235,6 +236,43 @@ TEST_F(HttpDriverTest, TricklingResponseGivesUpAtTheTotalLimit)
   } catch (const EHTTPError& e) {
     EXPECT_TRUE(Contains(e.what(), "HTTP request for \"" + URL("_drip") + "\" failed: Timeout was reached")) << e.what();
   }
+}
+
+// A request is cancelled from another thread while the server holds back
+// the body it announced: the request stops with ECancelled (no error), and
+// the driver serves the next request.
+TEST_F(HttpDriverTest, CancelledRequestStopsAndTheNextRequestWorks)
+{
+  LogCapture log;
+  THTTPProtocol driver;
+  driver.StallTimeout = 20;
+  TURL stalled(URL("_headers"));
+  std::string text;
+  std::exception_ptr raised = RunAndCancel([&] { driver.GetFile(stalled, text); },
+                                           [](const TWorkProgress& p) { return p.Total() == 1000000; });
+  EXPECT_EQ(Outcome(raised), "cancelled");
+  EXPECT_TRUE(log.Lines.empty());
+  TURL small(URL("a.xml"));
+  driver.GetFile(small, text);
+  EXPECT_EQ(text, "<a/>\r\n");
+}
+
+// The work progress of the reading thread learns the size and the bytes
+// received, and what is read (the password of the address hidden).
+TEST_F(HttpDriverTest, ProgressCountsTheBytesOfTheBody)
+{
+  WriteTestFile(*Folder + "progress.bin", std::string(300000, 'p'));
+  THTTPProtocol driver;
+  TURL url("http://joe:s3cret@127.0.0.1:" + std::to_string(Server->Port()) + "/progress.bin");
+  TWorkProgress progress;
+  TWorkProgressScope scope(progress);
+  std::string text;
+  driver.GetFile(url, text);
+  EXPECT_EQ(text.size(), 300000u);
+  EXPECT_EQ(progress.Done(), 300000u);
+  EXPECT_EQ(progress.Total(), 300000u);
+  EXPECT_EQ(progress.Unit(), TProgressUnit::bytes);
+  EXPECT_EQ(progress.Step(), "Reading http://joe:***@127.0.0.1:" + std::to_string(Server->Port()) + "/progress.bin");
 }
 
 TEST_F(HttpDriverTest, TrafficIsLoggedAtLevelFiveOnly)
